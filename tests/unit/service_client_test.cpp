@@ -327,7 +327,7 @@ TEST_F(ServiceClientTest, SendBuildsTheAddress) {
     settings.CopyToEMail = "me@x.de";
     transport->Reply("status: 0\r\ncredits: 41\r\n");
     EXPECT_TRUE(client->SendSms("+491701;+491702", "a@b.de;c@d.de", "Grüße 50% €", "2026-12-06 19:20",
-                                kReplyToInbox | kFlashSms));
+                                send_option::kReplyToInbox | send_option::kFlash));
     EXPECT_EQ(LastAddress(), "https://telvoro:zk_m4tWa8e@sms.telvoro.com/plugin/sms.php?user=anna&password=50%25%20off"
                              "&send_time=2026-12-06%2019:20&recipients=+491701,+491702&cc_to_mail=a@b.de,c@d.de"
                              "&perm_mail_copy=me@x.de&message=Gr%FC%DFe%2050%25%20%80&gmt=1&rply=1&senderid=0&flash=1");
